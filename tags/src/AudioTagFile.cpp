@@ -395,6 +395,13 @@ struct CAudioTagFile::Impl {
   bool Render(const CMappedFile& map, std::string* out, CString* error) const;
   CXiphEdit XiphEdit(const CAudioLayout& layout) const;
   void KeepIlstOrder(const unsigned char* old, std::size_t oldSize, std::string* now) const;
+  // A genre stored by its ID3 number (gnre, as older iTunes wrote it) is
+  // read by TagLib as a named genre (\251gen), which its save would write in
+  // its stead. Unless the genre is edited, the item is kept as stored: the
+  // one gnre item of the old ilst (when there is no \251gen beside it).
+  std::optional<CIlstItem> NumberedGenre(const unsigned char* data, std::size_t size) const;
+  // Puts the old item's bytes over the new ilst's item of its key and size.
+  static bool PutBackItem(const unsigned char* old, const CIlstItem& item, std::string* now);
   static void KeepPaddingFill(const unsigned char* old, std::size_t oldSize, std::string* now);
   // True when every item not edited is in the new ilst byte for byte and
   // the new ilst holds no other item but the edited ones: what VerifyMp4
@@ -763,6 +770,7 @@ bool CAudioTagFile::Impl::Render(const CMappedFile& map, std::string* out, CStri
   ByteVector bytes(reinterpret_cast<const char*>(map.Data()), static_cast<unsigned int>(map.Size()));
   TagLib::ByteVectorStream stream(bytes);
   TagLib::MP4::ItemMap itemsRead;
+  const std::optional<CIlstItem> gnre = NumberedGenre(map.Data(), map.Size());
   {
     const COpened o = OpenMp4(&stream, false);
     if (!o.mp4) {
@@ -771,6 +779,11 @@ bool CAudioTagFile::Impl::Render(const CMappedFile& map, std::string* out, CStri
     }
     itemsRead = o.mp4->itemMap();  // shared until the edits change a copy of it
     if (!Apply(o.mp4, error)) return false;
+    if (gnre) {
+      // A text item of the same size holds its place, for the old bytes to go in.
+      o.mp4->removeItem("\251gen");
+      o.mp4->setItem("gnre", TagLib::MP4::Item(StringList(String(std::string(gnre->nSize - 24, ' ')))));
+    }
     if (!o.file->save()) {
       *error = CString::Formatted("TagLib could not lay out the new %s tag", FormatName(eFormat));
       return false;
@@ -778,6 +791,10 @@ bool CAudioTagFile::Impl::Render(const CMappedFile& map, std::string* out, CStri
   }
   const ByteVector* now = stream.data();
   out->assign(now->data(), now->size());
+  if (gnre && !PutBackItem(map.Data(), *gnre, out)) {
+    *error = CString::Formatted("TagLib could not lay out the new %s tag", FormatName(eFormat));
+    return false;
+  }
   KeepIlstOrder(map.Data(), map.Size(), out);
   KeepPaddingFill(map.Data(), map.Size(), out);
   if (!map.IsIntact()) {
@@ -785,6 +802,32 @@ bool CAudioTagFile::Impl::Render(const CMappedFile& map, std::string* out, CStri
     return false;
   }
   return Verify(map.Data(), map.Size(), *out, error, &itemsRead);
+}
+
+std::optional<CIlstItem> CAudioTagFile::Impl::NumberedGenre(const unsigned char* data, std::size_t size) const {
+  std::size_t at = 0, end = 0;
+  std::vector<CIlstItem> items;
+  if (!FindIlst(data, size, &at, &end, &items)) return {};
+  const std::vector<std::string> edited = EditedMp4Keys();
+  for (const char* key : {"gnre", "\xA9gen"})
+    if (std::find(edited.begin(), edited.end(), MakeMp4Key(key)) != edited.end()) return {};
+  const auto count = [&](const char* key) {
+    return std::count_if(items.begin(), items.end(), [key](const CIlstItem& i) { return i.strKey == key; });
+  };
+  if (count("gnre") != 1 || count("\xA9gen") != 0) return {};
+  const CIlstItem gnre = *std::find_if(items.begin(), items.end(), [](const CIlstItem& i) { return i.strKey == "gnre"; });
+  if (gnre.nSize < 24) return {};
+  return gnre;
+}
+
+bool CAudioTagFile::Impl::PutBackItem(const unsigned char* old, const CIlstItem& item, std::string* now) {
+  std::size_t at = 0, end = 0;
+  std::vector<CIlstItem> items;
+  if (!FindIlst(reinterpret_cast<const unsigned char*>(now->data()), now->size(), &at, &end, &items)) return false;
+  const auto it = std::find_if(items.begin(), items.end(), [&](const CIlstItem& i) { return i.strKey == item.strKey; });
+  if (it == items.end() || it->nSize != item.nSize) return false;
+  now->replace(it->nAt, item.nSize, reinterpret_cast<const char*>(old + item.nAt), item.nSize);
+  return true;
 }
 
 // TagLib lays ilst out again in the order of its keys. Where the items not

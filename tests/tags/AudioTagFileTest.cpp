@@ -310,6 +310,38 @@ TEST(AudioTagFileMp4, ReadsEveryItemAsTagLibReadsIt) {
   }
 }
 
+// A genre stored by its ID3 number stays as stored through a save of another
+// field (TagLib alone writes it by name), and goes when the genre is set.
+TEST(AudioTagFileMp4, KeepsAGenreStoredByNumberUntilTheGenreIsSet) {
+  test::TempDir dir;
+  std::string bytes = test::ReadFile(test::FixturePath("tagged_moov_start.m4a"));
+  const std::string gnre("gnre\0\0\0\x14" "data\0\0\0\0\0\0\0\0\0\x11\0\0", 24);
+  bytes.replace(bytes.find("\xA9gen"), gnre.size(), gnre);
+  const CString path = dir.File("genre.m4a");
+  test::WriteFile(path, bytes);
+  const std::string md5 = AudioMd5(path);
+  const struct {
+    TagField field;
+    const char* value;
+    bool numbered;  // the gnre item is there as it was, and no \251gen
+    const char* genre;
+  } saves[] = {{TagField::Album, "Saved", true, "Reggae"}, {TagField::Genre, "Jazz", false, "Jazz"}};
+  for (const auto& save : saves) {
+    auto file = CAudioTagFile::Read(path);
+    ASSERT_EQ(file->Set(save.field, save.value), "");
+    CString reason;
+    ASSERT_TRUE(file->Save(&reason)) << reason;
+    const std::string now = test::ReadFile(path);
+    EXPECT_EQ(now.find(gnre) != std::string::npos, save.numbered) << save.value;
+    EXPECT_EQ(now.find("\xA9gen") == std::string::npos, save.numbered) << save.value;
+    TagLib::MP4::File theirs(path.Str().c_str());
+    ASSERT_TRUE(theirs.isValid());
+    EXPECT_EQ(theirs.tag()->genre().to8Bit(true), save.genre);
+    EXPECT_EQ(theirs.tag()->album().to8Bit(true), "Saved");
+    EXPECT_EQ(AudioMd5(path), md5);
+  }
+}
+
 // A FLAC picture body's parts, and the summary a picture entry of a file's
 // Vorbis comment shows: lengths near 2^32 must not wrap past the end.
 TEST(AudioTagFilePicture, ReadsThePartsThatLieInsideTheBody) {
