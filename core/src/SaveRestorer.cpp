@@ -10,11 +10,39 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+
+namespace {
+
+// The file a link at path leads to, below folder, when it lies inside it;
+// empty for anything else (the undo then refuses the link as it is).
+CString LinkedFileInFolder(const CString& folder, const CString& path) {
+  struct stat info {};
+  if (lstat(base::JoinPath(folder, path), &info) != 0 || !S_ISLNK(info.st_mode)) return CString();
+  const auto resolve = [](const CString& p) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(p, nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+  };
+  const std::string inside = resolve(folder) + "/", target = resolve(base::JoinPath(folder, path));
+  if (inside.size() < 2 || target.compare(0, inside.size(), inside) != 0) return CString();
+  return CString(target.substr(inside.size()));
+}
+
+}  // namespace
 
 JournalFile CSaveRestorer::WhereNow(const JournalFile& file) const {
-  if (file.strOldPath.IsEmpty()) return file;
+  if (file.strOldPath.IsEmpty()) {
+    // A save writes through a link to another file of the folder; its undo
+    // puts the tags back into that file.
+    const CString linked = LinkedFileInFolder(m_strFolder, file.strPath);
+    if (linked.IsEmpty()) return file;
+    JournalFile target = file;
+    target.strPath = linked;
+    return target;
+  }
   struct stat info {};
   // The save stopped between writing the file and renaming it (a crash, the
   // power): the file is under its old name still, and only its tag goes back.

@@ -181,6 +181,19 @@ TEST_F(CliTest, SetIsWhatMutagenReadsAndUndoLastSaveGivesBackEveryByte) {
   const Result again = Run({"undo-last-save", "m"});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("no save of m to undo"), std::string::npos) << again.err;
+
+  // A file written through a link to it from the same folder is undone too
+  // (the file itself is then refused: it changed since it was read).
+  fs::create_directory(m_root / "m" / "L");
+  fs::copy_file(m_root / "m" / "a.mp3", m_root / "m" / "L" / "real.mp3");
+  fs::create_symlink("real.mp3", m_root / "m" / "L" / "alias.mp3");
+  const auto linked = Disk();
+  const Result through = Run({"set", "album=Through", "m/L"});
+  EXPECT_EQ(through.status, 1) << through.err;
+  EXPECT_NE(Mutagen("TALB").find("L/real.mp3=Through;"), std::string::npos) << Mutagen("TALB");
+  const Result back = Run({"undo-last-save", "m/L"});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(Disk(), linked);
 }
 
 TEST_F(CliTest, ExportThenImportChangesNoByteAndAnEditedCellReachesOnlyItsFile) {

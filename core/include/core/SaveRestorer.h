@@ -41,7 +41,8 @@ class CSaveRestorer {
 
  private:
   // The file as it is found: an entry written before its rename, whose
-  // file is only under its old name, is the file under that name, unrenamed.
+  // file is only under its old name, is the file under that name, unrenamed;
+  // a link (not renamed) to a file of the folder is that file.
   JournalFile WhereNow(const JournalFile& file) const;
   // Why the file must be left alone before its tag is looked at; empty when
   // the tag library may check it.
