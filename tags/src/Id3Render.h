@@ -32,3 +32,10 @@ class CStringWriter : public ID3_Writer {
 // (the writer pads). Empty when the tag holds no frames: the file is then to
 // have no ID3v2 tag.
 std::string RenderId3v2(ID3_Tag& tag);
+
+// id3lib writes an empty UTF-16 description (of COMM, USLT, TXXX, WXXX and
+// APIC) as a bare terminator, without the byte order mark every UTF-16
+// string of an ID3v2.3 frame begins with, and readers that insist on it
+// skip the whole frame. frame is one frame as id3lib rendered it, header
+// included; the mark is put in and the frame's size set.
+void MarkEmptyDescriptions(std::string* frame);

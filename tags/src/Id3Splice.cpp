@@ -127,6 +127,7 @@ std::string TagOf(const std::string& frames) {
 std::string RenderFrame(const ID3_Frame& frame) {
   CStringWriter writer;
   frame.Render(writer);
+  MarkEmptyDescriptions(&writer.Bytes());
   const std::string bytes = TagOf(writer.Bytes());
   std::vector<RawFrame> frames;
   if (!ReadFrames(reinterpret_cast<Bytes>(bytes.data()), bytes.size(), &frames) || frames.size() != 1)

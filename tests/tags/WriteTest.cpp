@@ -43,6 +43,21 @@ TEST(TagsWrite, UnicodeAndLatinValuesAsMutagenReadsThem) {
   EXPECT_EQ(again.GetTitle(), "日本語 ♫ 𝄞");
   EXPECT_EQ(again.GetArtist(), "Sigur Rós");
   EXPECT_EQ(again.GetYear(), "0");
+
+  // A UTF-16 comment's empty description carries its byte order mark, into
+  // a tag of frames kept and into a new tag alike (ffmpeg skips the frame
+  // without it).
+  for (const char* fixture : {"cbr_v23_latin1.mp3", "untagged.mp3"}) {
+    const CString file = dir.CopyFixture(fixture);
+    {
+      CMyMP3Tags tags;
+      tags.Link(file);
+      tags.SetComment("コメント");
+    }
+    const std::string bytes = test::ReadFile(file);
+    EXPECT_NE(bytes.find(std::string("\x01" "eng\xFF\xFE\0\0\xFF\xFE", 9)), std::string::npos) << fixture;
+    EXPECT_EQ(Mutagen(file, "COMM::eng"), "コメント") << fixture;
+  }
 }
 
 // What the program does on a save of an unedited row, by single setters and
