@@ -96,7 +96,7 @@ bool ResolvePaths(const std::vector<std::string>& paths, bool subfolders, CTarge
 }
 
 CString ShownPath(const CString& folder, const CString& name) {
-  const CString path = base::JoinPath(folder, name);
+  const CString path = name == "." ? folder : base::JoinPath(folder, name);
   static const CString here = RealPath(".");
   if (here.IsEmpty()) return path;
   CString relative = RelativePath(here, path);

@@ -197,7 +197,9 @@ CString CSaveJournal::PathProblem(const CString& folder, const CString& path) {
   const CString form = PathFormProblem(path.Str());
   if (!form.IsEmpty()) return "Its journal entry names " + form;
   const CString canonical = CanonicalFolder(folder);
-  const std::string full = canonical.Str() + "/" + path.Str();
+  // Below the root, every path lies inside it.
+  const std::string inside = canonical.Right(1) == "/" ? canonical.Str() : canonical.Str() + "/";
+  const std::string full = inside + path.Str();
   struct stat info {};
   if (lstat(full.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
     return "It is a symbolic link, which an undo does not follow";
@@ -206,7 +208,7 @@ CString CSaveJournal::PathProblem(const CString& folder, const CString& path) {
   const std::size_t slash = full.rfind('/');
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(full.substr(0, slash).c_str(), nullptr), &std::free);
   const std::string target = resolved ? resolved.get() : canonical.Str();
-  if (target != canonical.Str() && target.compare(0, canonical.GetLength() + 1, canonical.Str() + "/") != 0)
+  if (target != canonical.Str() && target.compare(0, inside.size(), inside) != 0)
     return "A folder on its way is a link that leads out of the folder";
   return CString();
 }

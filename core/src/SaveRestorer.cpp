@@ -26,8 +26,11 @@ CString LinkedFileInFolder(const CString& folder, const CString& path) {
     std::unique_ptr<char, decltype(&std::free)> resolved(realpath(p, nullptr), &std::free);
     return resolved ? std::string(resolved.get()) : std::string();
   };
-  const std::string inside = resolve(folder) + "/", target = resolve(base::JoinPath(folder, path));
-  if (inside.size() < 2 || target.compare(0, inside.size(), inside) != 0) return CString();
+  std::string inside = resolve(folder);
+  if (inside.empty()) return CString();
+  if (inside.back() != '/') inside += '/';
+  const std::string target = resolve(base::JoinPath(folder, path));
+  if (target.compare(0, inside.size(), inside) != 0) return CString();
   return CString(target.substr(inside.size()));
 }
 

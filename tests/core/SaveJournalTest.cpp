@@ -240,6 +240,9 @@ TEST_F(SaveJournalTest, APathIsCheckedOnTheDiskWhenItIsUsed) {
     EXPECT_EQ(found.empty(), !*problem) << path << ": " << found;
     EXPECT_NE(found.find(problem), std::string::npos) << path << ": " << found;
   }
+  // Files of several top folders are saved as files of the root.
+  const std::string below = (m_root.relative_path() / "music" / "a.mp3").string();
+  EXPECT_EQ(CSaveJournal::PathProblem("/", below.c_str()), "") << below;
 }
 
 TEST_F(SaveJournalTest, AJournalThatCannotBeWrittenSaysWhyAndLeavesNothing) {
