@@ -138,6 +138,8 @@ void CQuilloryDlg::ReloadAfterSaveAll() {
   m_pStatus->IncProgress(rows);
   platform::PumpPaintEvents();
   m_pStatus->KillProgress();
+  // The saved values (a new name, a grown file) take their places in the order, as a reload's would.
+  KeepSortOrder();
   ShowCover();
   ClearEditBoxes();
   if (m_bBoxesFollow) FillEditBoxes();
@@ -146,6 +148,10 @@ void CQuilloryDlg::ReloadAfterSaveAll() {
     m_pStatus->InfoMsg("All files have been saved; reading the folder again was stopped");
   else
     m_pStatus->InfoMsg("All files have been reloaded" + SkippedText(listing, 0));
+}
+
+void CQuilloryDlg::KeepSortOrder() {
+  if (const int col = m_pTable->GetSortCol(); col >= 0) m_pTable->SortBy(col, m_pTable->GetSortAscending());
 }
 
 HICON CQuilloryDlg::GetSmallShellIcon(const CString& path) {

@@ -98,6 +98,8 @@ class CQuilloryDlg : public CDialog {
   // The reload that ends Save all: the folder is read again only when it no
   // longer lists the table's files in the table's order.
   void ReloadAfterSaveAll();
+  // Sorts the rows again by the column the user sorted them by, if any.
+  void KeepSortOrder();
   HICON GetSmallShellIcon(const CString& path);
   void UpdateFolderTotals();
   // Reads folder (with subfolders, the folders below it too) into the table

@@ -60,6 +60,7 @@ void CQuilloryDlg::SaveSelectedRow() {
     return;
   }
   const CSaveReport report = SaveRows(rows);
+  KeepSortOrder();
   ShowTableState();
   if (const CString problem = SaveRowsSummary(report, rows.size()); !problem.IsEmpty()) m_pStatus->ErrorMsg(problem);
 }

@@ -214,12 +214,15 @@ CString TargetOf(const CString& path) {
 }
 
 // Renames the flushed new file over the original, but only over the file
-// that was read, not over one another program put there meanwhile; on
-// failure the new file is removed.
+// that was read, not over one another program put there or wrote into
+// meanwhile (its size or modification time tell); on failure the new file
+// is removed.
 bool RenameOver(base::CNewFile& temp, const CString& target, const struct stat& read, CString* error) {
   struct stat now {};
   bool done = true;
-  if (::stat(target, &now) != 0 || now.st_ino != read.st_ino || now.st_dev != read.st_dev)
+  if (::stat(target, &now) != 0 || now.st_ino != read.st_ino || now.st_dev != read.st_dev ||
+      now.st_size != read.st_size || now.st_mtim.tv_sec != read.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != read.st_mtim.tv_nsec)
     done = FailWith(error, "The file was changed by another program since it was read");
   if (done && !temp.MoveTo(target.Str())) done = Fail(error, true);
   if (!done) temp.Drop();

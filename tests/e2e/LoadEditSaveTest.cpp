@@ -281,6 +281,10 @@ TEST_F(LoadEditSaveTest, AfterSaveAllTheTableIsWhatAFreshLoadShows) {
       QHeaderView* header = View()->header();
       QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                         QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+      // The smallest file becomes the largest.
+      DoubleClickRow(0);
+      Type(IDC_EDIT_COMMENT, std::string(40000, 'g').c_str());
+      Click(IDC_UPDATE_ROW);
     }
     SelectRow(2);
     const QPersistentModelIndex firstRow(View()->model()->index(0, 0));
@@ -289,6 +293,9 @@ TEST_F(LoadEditSaveTest, AfterSaveAllTheTableIsWhatAFreshLoadShows) {
     // lists the files the table does; else they are read again.
     EXPECT_EQ(firstRow.isValid(), meanwhile != kFileAdded);
     EXPECT_EQ(m_dlg.m_list.GetSortIndicator(), meanwhile == kRowsSorted ? 1 : 0);
+    std::vector<double> sizes;
+    for (int row = 0; row < Rows(); ++row) sizes.push_back(std::stod(Cell(row, 1)));
+    EXPECT_TRUE(meanwhile != kRowsSorted || std::is_sorted(sizes.begin(), sizes.end())) << "sorted by size again";
     EXPECT_EQ(Status(), "All files have been reloaded");
     EXPECT_FALSE(m_dlg.IsDataChanged());
     EXPECT_EQ(m_dlg.m_list.GetSelectedCount(), 1) << "the row selected before stays selected";

@@ -16,6 +16,7 @@
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -680,14 +681,33 @@ TEST(AudioTagFileSafety, SavesInABatchAtItsCommit) {
       EXPECT_TRUE(test::ReadFile(path) == before.back());  // not yet
     }
   }
+  // Another program writes into a file whose new copy waits for the commit:
+  // the copy is not renamed over that program's change.
+  const CString changed = dir.CopyFixture("tagged_vorbis.ogg", "changed.ogg");
+  files.push_back(CAudioTagFile::Read(changed));
+  ASSERT_EQ(files.back()->Set(TagField::Album, CString("Batch" + longer)), "");
+  CString reason;
+  ASSERT_TRUE(files.back()->Save(&reason, &batch)) << reason;
+  std::string theirs = test::ReadFile(changed);
+  theirs.back() ^= 1;
+  {
+    const int fd = ::open(changed, O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, &theirs.back(), 1, static_cast<off_t>(theirs.size() - 1)), 1);
+    const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 5, 0}};
+    ASSERT_EQ(::futimens(fd, later), 0);
+    ::close(fd);
+  }
   const std::vector<CWriteOutcome> outcomes = batch.Commit();
-  ASSERT_EQ(outcomes.size(), std::size(cases));
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  ASSERT_EQ(outcomes.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(outcomes[i].strError, "");
     const auto again = CAudioTagFile::Read(files[i]->Path());
     EXPECT_EQ(again->Get(TagField::Album), CString(cases[i].album));
     EXPECT_EQ(files[i]->Identity(), again->Identity());
   }
+  EXPECT_EQ(outcomes.back().strError, "The file was changed by another program since it was read");
+  EXPECT_TRUE(test::ReadFile(changed) == theirs);
 }
 
 // Saves killed at random moments leave each file whole (its old self or
