@@ -194,12 +194,17 @@ class CFiles {
     for (const CString& problem : report.playlistErrors)
       m_out.Refuse(ShownName(problem.Left(problem.Find(": "))), "the playlist names a renamed file but could not be updated: " +
                                                                       problem.Mid(problem.Find(": ") + 2));
+    if (!report.strStopped.IsEmpty())
+      m_out.Error(CString::Formatted("the save stopped with %s not written: the journal of saves, which "
+                                     "undo-last-save needs, cannot be kept: %s",
+                                     FilesText(ids.size() - static_cast<std::size_t>(report.nAttempted)).GetString(),
+                                     report.strStopped.GetString()));
     if (report.nWritten > 0)
       m_out.Note(CString::Formatted("%s written (quillory-cli undo-last-save %s undoes it).",
                                     FilesText(report.nWritten).GetString(), ShownPath(Folder(), ".").GetString()));
     else
       m_out.Note("No file was written.");
-    return m_out.Status();
+    return report.strStopped.IsEmpty() ? m_out.Status() : kRefused;
   }
 
  private:

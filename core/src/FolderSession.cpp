@@ -586,7 +586,7 @@ CSaveReport CFolderSession::Save(const std::vector<RowId>& ids, const CWork& wor
     if (!JournalBatch(saveWithoutUndo, unjournalled)) {
       // Nothing of this batch is written: its rows were not come to.
       attempted = first;
-      if (first == 0) report.strNotBegun = unjournalled;
+      (first == 0 ? report.strNotBegun : report.strStopped) = unjournalled;
       break;
     }
     report.failures.insert(report.failures.end(), refused.begin(), refused.end());

@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -238,18 +240,21 @@ TEST_F(FolderSessionTest, ASaveWritesOnlyTheEditedRowsAndUndoOfTheSavePutsThemBa
   EXPECT_FALSE(m_session.HasSaveToUndo());
 }
 
-// A save stopped halfway writes the files taken up so far and keeps the
-// others' edits, even those of the batch already read ahead; a refusal in an
-// earlier batch is reported once, and the journal holds exactly the files
-// written, so its undo restores all.
+// A save stopped halfway (by the user, or by a journal that cannot take the
+// next batch) writes the files taken up so far and keeps the others' edits,
+// even those of the batch already read ahead; a refusal in an earlier batch
+// is reported once, and the journal holds exactly the files written, so its
+// undo restores all.
 TEST_F(FolderSessionTest, ASaveStoppedHalfwayLeavesTheRestUnwrittenWithTheirEdits) {
   struct Case {
     const char* when;
     int stopAtField;  // keepGoing says stop once this many fields were written; -1: at the first commit
     int attempted;
     int written;  // the first files but n300, which another program changed after the load
+    rlim_t fileLimit = RLIM_INFINITY;  // a limit on file sizes stands in for a disk the journal fills
   } cases[] = {{"in the third batch, once n419 has its field", 419, 420, 419},
-               {"once the first batch is on the disk (the second was written meanwhile)", -1, 400, 399}};
+               {"once the first batch is on the disk (the second was written meanwhile)", -1, 400, 399},
+               {"when the journal cannot take the second batch", 1000, 200, 200, 100 * 1024}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
     const fs::path many = Music() / "many";
@@ -277,7 +282,15 @@ TEST_F(FolderSessionTest, ASaveStoppedHalfwayLeavesTheRestUnwrittenWithTheirEdit
     work.keepGoing = [&] { return c.stopAtField < 0 ? !committed : fields < c.stopAtField; };
     work.fieldWritten = [&](const CString&) { ++fields; };
     work.committed = [&] { committed = true; };
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{c.fileLimit, limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
     const CSaveReport report = SaveAll(work);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_EQ(report.strStopped.Find("larger than the system allows") >= 0, c.fileLimit != RLIM_INFINITY)
+        << report.strStopped.Str();
     EXPECT_EQ(report.nAttempted, c.attempted);
     EXPECT_EQ(report.nWritten, c.written);
     const bool refused = c.attempted > 300;

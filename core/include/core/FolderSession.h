@@ -94,6 +94,7 @@ struct CSaveReport {
   std::vector<CSaveFailure> failures;  // in the order met
   std::vector<RowId> saved;            // rows whose files now hold what they show
   CString strNotBegun;  // why nothing at all was written (the journal could not be kept, and no was said)
+  CString strStopped;   // why the save stopped after its first batches: the same, for the rest
   // Playlists in the folder that named a file the save renamed, written anew
   // (below the folder), and those that could not be, with why.
   std::vector<CString> playlists, playlistErrors;
