@@ -310,7 +310,7 @@ int Get(const COptions& options, COutput& out) {
   CFiles files(out);
   if (!files.Open({args.rest.begin() + 1, args.rest.end()})) return kBadUsage;
   for (RowId id : files.Ids())
-    std::printf("%s\t%s\n", files.Shown(id).GetString(), files.Text(id, *field).GetString());
+    std::printf("%s\t%s\n", TabCell(files.Shown(id)).c_str(), TabCell(files.Text(id, *field)).c_str());
   files.NameRefused();
   return out.Status();
 }

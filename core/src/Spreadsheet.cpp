@@ -296,6 +296,13 @@ FieldValues ImportedValues(const CImportRow& import, const CRowTexts& rows, int 
   return values;
 }
 
+std::string TabCell(const CString& text) {
+  std::string cell = text.Str();
+  for (char& ch : cell)
+    if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';
+  return cell;
+}
+
 std::string SheetText(CFolderSession& session, const std::vector<RowId>& ids, const std::vector<Field>& fields,
                       const std::string& format, bool bom) {
   std::string text = bom ? "\xEF\xBB\xBF" : "";
@@ -325,12 +332,7 @@ std::string SheetText(CFolderSession& session, const std::vector<RowId>& ids, co
         text += (k ? ", " : "") + JsonString(header[k].Str()) + ": " + JsonString(cells[k].Str());
       text += "}";
     } else {
-      for (std::size_t k = 0; k < cells.size(); ++k) {
-        std::string cell = cells[k].Str();
-        for (char& ch : cell)
-          if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';
-        text += (k ? "\t" : "") + cell;
-      }
+      for (std::size_t k = 0; k < cells.size(); ++k) text += (k ? "\t" : "") + TabCell(cells[k]);
       text += '\n';
     }
     first = false;

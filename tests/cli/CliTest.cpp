@@ -163,6 +163,10 @@ TEST_F(CliTest, SetIsWhatMutagenReadsAndUndoLastSaveGivesBackEveryByte) {
   EXPECT_EQ(Mutagen("COMM::eng"), "CD2/d10.mp3=-;CD2/d9.mp3=-;a.mp3=-;b.mp3=-;c.mp3=-;");
   const Result got = Run({"get", "album", "m/b.mp3", "m/CD2/d9.mp3"});
   EXPECT_EQ(got.out, "m/b.mp3\tÜnïcode ♫\nm/CD2/d9.mp3\tÜnïcode ♫\n");
+  // One line a file, whatever its value holds.
+  ASSERT_EQ(Run({"set", "comment=one\nm/x.mp3\tforged", "m/c.mp3"}).status, 0);
+  EXPECT_EQ(Run({"get", "comment", "m/c.mp3"}).out, "m/c.mp3\tone m/x.mp3 forged\n");
+  ASSERT_EQ(Run({"undo-last-save", "m"}).status, 0);
 
   const Result undo = Run({"undo-last-save", "m"});
   EXPECT_EQ(undo.status, 0) << undo.err;

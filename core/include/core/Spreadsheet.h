@@ -86,6 +86,9 @@ CSheetImport ReadSheetImport(std::string_view csv);
 // nor is an empty cell over a field the file does not have, shown "-").
 FieldValues ImportedValues(const CImportRow& import, const CRowTexts& rows, int r);
 
+// A text as one cell of a line of tab-separated cells: its tabs and line breaks become spaces.
+std::string TabCell(const CString& text);
+
 class CFolderSession;
 // The session's rows as a sheet: a header of the fields' names ("key" for
 // the file name), then a row per id with its key and what the fields show
