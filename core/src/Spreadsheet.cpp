@@ -288,10 +288,17 @@ CSheetImport ReadSheetImport(std::string_view csv) {
 }
 
 FieldValues ImportedValues(const CImportRow& import, const CRowTexts& rows, int r) {
+  // A sheet whose lines were all ended anew (CRLF for LF, or back) changes
+  // no cell by that alone: a line break inside a cell is one, however written.
+  const auto lines = [](const CString& text) {
+    std::string s = text.Str();
+    for (std::size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos;) s.erase(at, 1);
+    return s;
+  };
   FieldValues values;
   for (const auto& [field, text] : import.values) {
     const CString shown = SheetCell(rows.TextOf(r, field));
-    if (text != shown && !(text.IsEmpty() && shown == "-")) values.emplace_back(field, text);
+    if (lines(text) != lines(shown) && !(text.IsEmpty() && shown == "-")) values.emplace_back(field, text);
   }
   return values;
 }

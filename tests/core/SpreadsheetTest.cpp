@@ -122,6 +122,18 @@ TEST(SheetImportTest, TheHeaderAndEveryKeyAreCheckedBeforeAnyRowIsTaken) {
   ASSERT_EQ(import.leftOut.size(), 2u);
   EXPECT_EQ(import.leftOut[0], (std::pair<int, CString>{5, "the key \"c\" is on line 6 too: neither row is imported."}));
   EXPECT_EQ(import.leftOut[1].first, 6);
+
+  // Only cells that differ from the row are taken; a line break is one
+  // whether the sheet ends it with CRLF or LF.
+  struct Row : CRowTexts {
+    int Count() const override { return 1; }
+    CString KeyOf(int) const override { return "a"; }
+    CString TextOf(int, Field field) const override {
+      return field == kLyrics ? "one\ntwo" : field == kComment ? "-" : "Same";
+    }
+  } row;
+  const CImportRow sheet{2, "a", {{kLyrics, "one\r\ntwo"}, {kComment, ""}, {kArtist, "Same"}, {kAlbum, "New"}}};
+  EXPECT_EQ(ImportedValues(sheet, row, 0), (FieldValues{{kAlbum, "New"}}));
 }
 
 TEST(JsonTest, StringsAreEscapedAndKeptAsUtf8) {
