@@ -457,6 +457,13 @@ void ListView::RestoreSelection() {
   SetSelectionMark(mark);
 }
 
+QSize ListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // A grid line takes the row's last pixel, which must not be the text's (an underscore's):
+  // the text, centred, moves up by one.
+  const QSize size = QStyledItemDelegate::sizeHint(option, index);
+  return (m_pView->Look().dwExStyle & LVS_EX_GRIDLINES) ? size + QSize(0, 2) : size;
+}
+
 void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const ListLook& look = m_pView->Look();
   QStyleOptionViewItem opt(option);

@@ -176,6 +176,7 @@ class ListDelegate : public QStyledItemDelegate {
  public:
   explicit ListDelegate(ListView* view) : QStyledItemDelegate(view), m_pView(view) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
   ListView* m_pView;

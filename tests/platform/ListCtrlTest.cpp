@@ -295,6 +295,11 @@ TEST_F(ListCtrlTest, ColoursStylesAndImagesReadBack) {
   EXPECT_EQ(m_list.GetTextBkColor(), RGB(0, 0, 90));
   EXPECT_EQ(m_list.GetOutlineColor(), RGB(9, 9, 9));
   EXPECT_EQ(View()->palette().color(QPalette::Base), QColor(1, 2, 3));
+  // A row is taller than its text by the grid line and a pixel, so the line covers no underscore.
+  AddRows({"a_b"});
+  View()->doItemsLayout();
+  EXPECT_GE(View()->visualRect(View()->model()->index(0, 0)).height(), View()->fontMetrics().height() + 2);
+  m_list.DeleteAllItems();
 
   CImageList images;
   ASSERT_TRUE(images.Create(16, 16, ILC_COLOR8 | ILC_MASK, 1, 4));
