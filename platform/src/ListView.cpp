@@ -458,10 +458,12 @@ void ListView::RestoreSelection() {
 }
 
 QSize ListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  // A grid line takes the row's last pixel, which must not be the text's (an underscore's):
-  // the text, centred, moves up by one.
+  // A grid line takes the row's last pixel, which must not be the text's (an
+  // underscore's): a row no taller than its text grows by two, and the text,
+  // centred, moves up by one. Rows an image makes taller stay as they are.
   const QSize size = QStyledItemDelegate::sizeHint(option, index);
-  return (m_pView->Look().dwExStyle & LVS_EX_GRIDLINES) ? size + QSize(0, 2) : size;
+  const int least = option.fontMetrics.height() + 2;
+  return (m_pView->Look().dwExStyle & LVS_EX_GRIDLINES) && size.height() < least ? QSize(size.width(), least) : size;
 }
 
 void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
