@@ -220,7 +220,10 @@ void CCoverGroup::Show(CMenuBar* menuBar) {
   for (std::size_t k = 0; k < n && !pending; ++k) pending = m_rows.CoverOf(m_rows.IdOf(rows[k])) != nullptr;
   if (pending && common.kind == CCommonCover::kNoCover) {
     const PendingCoverPtr removal = n == 1 ? m_rows.CoverOf(m_rows.IdOf(rows.front())) : nullptr;
-    facts = removal && removal->shown.nPictures > 0 ? "Removed: " + removal->shown.strText : CString("Removed");
+    // Which picture goes (its first line), then that it goes: a line as short as the facts it replaces.
+    const CString which = removal ? removal->shown.strText : CString();
+    const int end = which.Find('\n');
+    facts = removal && removal->shown.nPictures > 0 ? (end < 0 ? which : which.Left(end)) + "\nremoved" : CString("Removed");
   }
   if (pending) count += count.IsEmpty() ? "not saved" : ", not saved";
   // The caption has two lines: a file's own facts fill both, and the rest joins the second.

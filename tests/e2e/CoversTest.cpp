@@ -240,7 +240,8 @@ TEST_F(CoversTest, RemoveCoverRemovesThePictureShownOnlyInEachFile) {
   Click(IDC_REMOVE_COVER);
   EXPECT_FALSE(m_dlg.GetDlgItem(IDC_REMOVE_COVER)->IsWindowEnabled());  // nothing more to remove
   Select({"a"});
-  EXPECT_EQ(Caption(), "Removed: " + shown(beforeA[0], ", 1 of 3 pictures") + ", not saved");
+  const std::string removed = shown(beforeA[0], ", 1 of 3 pictures");
+  EXPECT_EQ(Caption(), removed.substr(0, removed.find('\n')) + "\nremoved, not saved");
   // Meanwhile another program gives c a front cover: the picture shown there is not c's cover any more.
   Select({"c"});
   test::WritePictures(c, 3, {"4:cover_back.png", "0:cover_other.png", "3:cover_front.jpg"});
