@@ -5,9 +5,12 @@
 #include <platform/Wnd.h>
 
 #include <QFileInfo>
+#include <QScreen>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -24,6 +27,15 @@ bool ShowHtmlWindow(const CString& path, const CString& title, CWnd* owner) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setOpenExternalLinks(true);
     window->resize(720, 640);
+    // Over the middle of its owner, and whole on the owner's screen.
+    if (parent) {
+      const QRect screen = parent->screen()->availableGeometry();
+      QRect place(QPoint(), window->size().boundedTo(screen.size()));
+      place.moveCenter(parent->frameGeometry().center());
+      place.moveLeft(std::clamp(place.left(), screen.left(), screen.right() - place.width()));
+      place.moveTop(std::clamp(place.top(), screen.top(), screen.bottom() - place.height()));
+      window->setGeometry(place);
+    }
   }
   window->setWindowTitle(ToQt(title));
   window->setAccessibleName(ToQt(title));
