@@ -31,7 +31,15 @@ void CQuilloryDlg::OnListDblClk(NMHDR* header, LRESULT* pResult) {
     m_pRowsDialogs->AllFields();
     return;
   }
-  EditSelectedRows();
+  if (EditSelectedRows()) FocusFirstBox();
+}
+
+void CQuilloryDlg::FocusFirstBox() {
+  CWnd* first = GetDlgItem(BoxOf(kEditableFields.front()).edit.nId);
+  if (!first || m_panel.Text(kFileName).IsEmpty()) return;
+  first->SetFocus();
+  // Several rows' common text is replaced more often than added to.
+  if (auto* edit = dynamic_cast<CEdit*>(first); edit && m_panel.Rows().size() > 1) edit->SetSel(0, -1);
 }
 
 void CQuilloryDlg::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
@@ -43,12 +51,7 @@ void CQuilloryDlg::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
   }
   if (key != VK_RETURN && key != VK_F2) return;
   // As a double-click does; the typing that follows goes into the first box.
-  if (!EditSelectedRows()) return;
-  if (CWnd* first = GetDlgItem(BoxOf(kEditableFields.front()).edit.nId); first && !m_panel.Text(kFileName).IsEmpty()) {
-    first->SetFocus();
-    // Several rows' common text is replaced more often than added to.
-    if (auto* edit = dynamic_cast<CEdit*>(first); edit && m_panel.Rows().size() > 1) edit->SetSel(0, -1);
-  }
+  if (EditSelectedRows()) FocusFirstBox();
 }
 
 void CQuilloryDlg::OnUpdateRow() {

@@ -121,6 +121,8 @@ class CQuilloryDlg : public CDialog {
   // Editing in the tag panel.
   void OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
   // Enter and F2 on a row fill the edit boxes; Delete removes the row.
+  // The first edit box takes the typing that follows a double-click, Enter or F2 on a row.
+  void FocusFirstBox();
   void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
   void OnUpdateRow();
   // Update of a panel filled from several rows.

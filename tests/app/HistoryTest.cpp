@@ -175,9 +175,14 @@ TEST_F(HistoryTest, EnterAndF2PutTypingWhereItBelongsAndNeverEndTheWindow) {
   Type(IDC_EDIT_YEAR, "1999");
   QTest::keyClick(Widget(IDC_EDIT_YEAR), Qt::Key_Return);
   EXPECT_EQ(m_dlg.GetDlgItemText(IDC_EDIT_YEAR), "1999");
-  // Enter and F2 on a row fill the boxes as a double-click does, the focus in the first.
-  for (Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
-    KeyOnList(2, key);
+  // Enter, F2 and a double-click on a row fill the boxes, the focus in the first.
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_F2, Qt::Key_unknown}) {
+    if (key != Qt::Key_unknown) {
+      KeyOnList(2, key);
+    } else {
+      View()->setFocus();
+      QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, View()->visualRect(View()->model()->index(2, 0)).center());
+    }
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_EDIT_FILENAME), "c");
     EXPECT_EQ(QApplication::focusWidget(), Widget(IDC_EDIT_ARTIST));
   }
