@@ -19,6 +19,7 @@
 #include <tags/TagFile.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -633,6 +634,10 @@ std::vector<CSaveFailure> CFolderSession::CheckSave(const std::vector<RowId>& id
       std::vector<CEditedFile> edited;
       if (std::optional<CSaveFailure> failure = TakeEdited(plan[first + i], edits[i], quiet, edited))
         failures.push_back(*failure);
+      else if (!edited.empty() && ::access(plan[first + i].strPath, W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        // The writer's own refusal, known without writing.
+        failures.push_back({plan[first + i].id, ShownName(FileKeyOf(plan[first + i].id), plan[first + i].strPath),
+                            errno == EROFS ? "The disk is read-only." : "The file is read-only."});
     }
     first += edits.size();
   }

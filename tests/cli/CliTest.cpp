@@ -295,6 +295,11 @@ TEST_F(CliTest, WhatCannotBeReadIsNamedAndTheStatusSaysSo) {
   EXPECT_EQ(listed.err, "m: 1 folder could not be read; the music files in it were left out.\n");
   EXPECT_NE(listed.out.find("\nc\t"), std::string::npos) << listed.out;
   EXPECT_EQ(listed.out.find("d9"), std::string::npos) << listed.out;
+  // A file that cannot be written is named by the dry run in the save's words.
+  fs::permissions(m_root / "m" / "a.mp3", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const Result readOnly = Run({"-n", "set", "artist=RO", "m/a.mp3"});
+  EXPECT_EQ(readOnly.status, 1);
+  EXPECT_EQ(readOnly.err, "m/a.mp3: The file is read-only.\n");
 }
 
 TEST_F(CliTest, TracksAreNumberedPerFolderAndThePlaylistNamesTheFilesFromItsFolder) {
