@@ -411,8 +411,8 @@ struct CAudioTagFile::Impl {
                              std::size_t nowSize) const;
   // The key of an item not edited whose bytes the new ilst does not hold
   // (a second item of one key, one TagLib cannot read, which its save
-  // drops); empty when there is none. A genre by its number (gnre) is
-  // passed over: TagLib keeps it as the genre's name.
+  // drops), or of an edited key stored twice; empty when there is none. A
+  // genre by its number (gnre) is passed over: TagLib keeps it as the genre's name.
   std::string DroppedMp4Item(const unsigned char* old, std::size_t oldSize, const unsigned char* now,
                              std::size_t nowSize) const;
   // itemsRead: the old file's items as TagLib read them for the rendering.
@@ -982,6 +982,11 @@ std::string CAudioTagFile::Impl::DroppedMp4Item(const unsigned char* old, std::s
   for (const CIlstItem& item : after) held.emplace(reinterpret_cast<const char*>(now + item.nAt), item.nSize);
   for (const CIlstItem& item : before) {
     const std::string key = MakeMp4Key(item.strKey);
+    const auto ofKey = [&](const CIlstItem& other) { return other.strKey == item.strKey; };
+    // TagLib reads the first item of a key only: an edit of the key would
+    // drop a second one, which the user never saw.
+    if (std::find(edited.begin(), edited.end(), key) != edited.end() && std::count_if(before.begin(), before.end(), ofKey) > 1)
+      return key;
     if (key == "gnre" || std::find(edited.begin(), edited.end(), key) != edited.end()) continue;
     const auto found = held.find(std::string_view(reinterpret_cast<const char*>(old + item.nAt), item.nSize));
     if (found == held.end()) return key;

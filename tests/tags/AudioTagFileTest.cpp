@@ -452,11 +452,23 @@ TEST(AudioTagFileBadInput, DamageASaveWouldLoseOrHideIsRefused) {
       if (b.compare(at + 4, 4, name) == 0) return at;
     return std::string::npos;
   };
+  // A second artist item, which TagLib does not read.
+  const auto secondArtist = [&](std::string& b) {
+    const std::size_t moov = atom(b, 0, b.size(), "moov");
+    const std::size_t udta = atom(b, moov + 8, moov + Be32(u8(b, moov)), "udta");
+    const std::size_t meta = atom(b, udta + 8, udta + Be32(u8(b, udta)), "meta");
+    const std::size_t ilst = atom(b, meta + 12, meta + Be32(u8(b, meta)), "ilst");
+    const std::size_t item = atom(b, ilst + 8, ilst + Be32(u8(b, ilst)), "\xA9" "ART");
+    const std::string copy = b.substr(item, Be32(u8(b, item)));
+    for (std::size_t at : {moov, udta, meta, ilst}) PutBe32(u8(b, at), Be32(u8(b, at)) + copy.size());
+    b.insert(item + copy.size(), copy);
+  };
   const struct {
     const char* file;
     std::function<void(std::string&)> damage;
     const char* reason;  // the reading's, or else the save's
     std::string value;
+    TagField field = TagField::Comment;  // the field the save sets
   } cases[] = {
       {"tagged.flac",
        [&](std::string& b) {
@@ -471,18 +483,8 @@ TEST(AudioTagFileBadInput, DamageASaveWouldLoseOrHideIsRefused) {
       {"tagged_vorbis.ogg", [](std::string& b) { b += b; }, "more than one stream", "x"},
       {"tagged_vorbis.ogg", [&](std::string& b) { *u8(b, b.size() - 1) ^= 1; },
        "the Ogg pages' checksums or numbers", std::string(100000, 'c')},
-      {"tagged_moov_end.m4a",
-       [&](std::string& b) {
-         const std::size_t moov = atom(b, 0, b.size(), "moov");
-         const std::size_t udta = atom(b, moov + 8, moov + Be32(u8(b, moov)), "udta");
-         const std::size_t meta = atom(b, udta + 8, udta + Be32(u8(b, udta)), "meta");
-         const std::size_t ilst = atom(b, meta + 12, meta + Be32(u8(b, meta)), "ilst");
-         const std::size_t item = atom(b, ilst + 8, ilst + Be32(u8(b, ilst)), "\xA9" "ART");
-         const std::string copy = b.substr(item, Be32(u8(b, item)));
-         for (std::size_t at : {moov, udta, meta, ilst}) PutBe32(u8(b, at), Be32(u8(b, at)) + copy.size());
-         b.insert(item + copy.size(), copy);
-       },
-       "the MP4 item \"\xC2\xA9" "ART\"", "x"},
+      {"tagged_moov_end.m4a", secondArtist, "the MP4 item \"\xC2\xA9" "ART\"", "x"},
+      {"tagged_moov_end.m4a", secondArtist, "the MP4 item \"\xC2\xA9" "ART\"", "x", TagField::Artist},
   };
   test::TempDir dir;
   for (const auto& c : cases) {
@@ -494,7 +496,7 @@ TEST(AudioTagFileBadInput, DamageASaveWouldLoseOrHideIsRefused) {
     CString read, saved;
     auto file = CAudioTagFile::Read(path, &read);
     if (read.IsEmpty()) {
-      ASSERT_EQ(file->Set(TagField::Comment, CString(c.value)), "");
+      ASSERT_EQ(file->Set(c.field, CString(c.value)), "");
     }
     EXPECT_FALSE(file->Save(&saved));
     EXPECT_NE((read.IsEmpty() ? saved : read).Find(c.reason), -1) << read << saved;
