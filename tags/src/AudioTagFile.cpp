@@ -332,6 +332,7 @@ struct CAudioTagFile::Impl {
   struct stat st {};
   long nFileSize = 0;
   CString strRefusal;
+  CString strSaveRefusal;  // read whole, but no save could keep what the file holds
   CString strTagKind = "-";
   bool bFacts = false;
   CStreamFacts facts;
@@ -411,8 +412,8 @@ struct CAudioTagFile::Impl {
                              std::size_t nowSize) const;
   // The key of an item not edited whose bytes the new ilst does not hold
   // (a second item of one key, one TagLib cannot read, which its save
-  // drops), or of an edited key stored twice; empty when there is none. A
-  // genre by its number (gnre) is passed over: TagLib keeps it as the genre's name.
+  // drops); empty when there is none. A genre by its number (gnre) is
+  // passed over: TagLib keeps it as the genre's name.
   std::string DroppedMp4Item(const unsigned char* old, std::size_t oldSize, const unsigned char* now,
                              std::size_t nowSize) const;
   // itemsRead: the old file's items as TagLib read them for the rendering.
@@ -612,6 +613,9 @@ void CAudioTagFile::Impl::ReadFrom(const unsigned char* data, std::size_t size) 
     for (const CIlstItem& item : items) {
       const std::string key = MakeMp4Key(item.strKey);
       if (std::find(mp4Keys.begin(), mp4Keys.end(), key) == mp4Keys.end()) mp4Keys.push_back(key);
+      // TagLib reads a key's first item only, and its save drops the others.
+      else if (strSaveRefusal.IsEmpty())
+        strSaveRefusal = CString::Formatted("The MP4 item \"%s\" is stored twice, and a save would keep only the first", key.c_str());
     }
 }
 
@@ -648,6 +652,7 @@ const std::vector<CStoredField>& CAudioTagFile::Impl::Mp4Items() const {
 
 CString CAudioTagFile::Impl::Refusal() const {
   if (!strRefusal.IsEmpty()) return strRefusal;
+  if (!strSaveRefusal.IsEmpty()) return strSaveRefusal;
   if (sealed) return "The record of the save was made already";
   return {};
 }
@@ -982,11 +987,6 @@ std::string CAudioTagFile::Impl::DroppedMp4Item(const unsigned char* old, std::s
   for (const CIlstItem& item : after) held.emplace(reinterpret_cast<const char*>(now + item.nAt), item.nSize);
   for (const CIlstItem& item : before) {
     const std::string key = MakeMp4Key(item.strKey);
-    const auto ofKey = [&](const CIlstItem& other) { return other.strKey == item.strKey; };
-    // TagLib reads the first item of a key only: an edit of the key would
-    // drop a second one, which the user never saw.
-    if (std::find(edited.begin(), edited.end(), key) != edited.end() && std::count_if(before.begin(), before.end(), ofKey) > 1)
-      return key;
     if (key == "gnre" || std::find(edited.begin(), edited.end(), key) != edited.end()) continue;
     const auto found = held.find(std::string_view(reinterpret_cast<const char*>(old + item.nAt), item.nSize));
     if (found == held.end()) return key;
@@ -1363,7 +1363,7 @@ std::unique_ptr<CAudioTagFile> CAudioTagFile::Read(const CString& path, CString*
     for (auto& f : impl->fields) f.clear();
     impl->bCover = false;
   }
-  if (reason) *reason = impl->strRefusal;
+  if (reason) *reason = impl->strRefusal.IsEmpty() ? impl->strSaveRefusal : impl->strRefusal;
   return std::unique_ptr<CAudioTagFile>(new CAudioTagFile(std::move(impl)));
 }
 
@@ -1372,7 +1372,9 @@ AudioFormat CAudioTagFile::Format() const { return m_pImpl->eFormat; }
 CFileIdentity CAudioTagFile::Identity() const { return m_pImpl->identity; }
 long CAudioTagFile::FileSize() const { return m_pImpl->nFileSize; }
 CString CAudioTagFile::TagKind() const { return m_pImpl->strRefusal.IsEmpty() ? m_pImpl->strTagKind : CString("-"); }
-CString CAudioTagFile::WriteRefusal() const { return m_pImpl->strRefusal; }
+CString CAudioTagFile::WriteRefusal() const {
+  return m_pImpl->strRefusal.IsEmpty() ? m_pImpl->strSaveRefusal : m_pImpl->strRefusal;
+}
 
 bool CAudioTagFile::GetStreamFacts(CStreamFacts* facts) const {
   if (!m_pImpl->bFacts || !m_pImpl->strRefusal.IsEmpty()) return false;
@@ -1480,8 +1482,8 @@ std::vector<unsigned char> CAudioTagFile::SaveRecord(CString* reason) {
   CString& error = reason ? *reason : ignored;
   error.Empty();
   Impl& m = *m_pImpl;
-  if (!m.strRefusal.IsEmpty()) {
-    error = m.strRefusal;
+  if (const CString refusal = WriteRefusal(); !refusal.IsEmpty()) {
+    error = refusal;
     return {};
   }
   if (!IsChanged()) return {};
@@ -1502,8 +1504,8 @@ bool CAudioTagFile::Save(CString* reason, CSaveBatch* batch) {
   CString& error = reason ? *reason : ignored;
   error.Empty();
   Impl& m = *m_pImpl;
-  if (!m.strRefusal.IsEmpty()) {
-    error = m.strRefusal;
+  if (const CString refusal = WriteRefusal(); !refusal.IsEmpty()) {
+    error = refusal;
     return false;
   }
   if (!IsChanged()) return true;

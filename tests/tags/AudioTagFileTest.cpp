@@ -468,7 +468,6 @@ TEST(AudioTagFileBadInput, DamageASaveWouldLoseOrHideIsRefused) {
     std::function<void(std::string&)> damage;
     const char* reason;  // the reading's, or else the save's
     std::string value;
-    TagField field = TagField::Comment;  // the field the save sets
   } cases[] = {
       {"tagged.flac",
        [&](std::string& b) {
@@ -483,8 +482,7 @@ TEST(AudioTagFileBadInput, DamageASaveWouldLoseOrHideIsRefused) {
       {"tagged_vorbis.ogg", [](std::string& b) { b += b; }, "more than one stream", "x"},
       {"tagged_vorbis.ogg", [&](std::string& b) { *u8(b, b.size() - 1) ^= 1; },
        "the Ogg pages' checksums or numbers", std::string(100000, 'c')},
-      {"tagged_moov_end.m4a", secondArtist, "the MP4 item \"\xC2\xA9" "ART\"", "x"},
-      {"tagged_moov_end.m4a", secondArtist, "the MP4 item \"\xC2\xA9" "ART\"", "x", TagField::Artist},
+      {"tagged_moov_end.m4a", secondArtist, "MP4 item \"\xC2\xA9" "ART\" is stored twice", "x"},
   };
   test::TempDir dir;
   for (const auto& c : cases) {
@@ -496,7 +494,7 @@ TEST(AudioTagFileBadInput, DamageASaveWouldLoseOrHideIsRefused) {
     CString read, saved;
     auto file = CAudioTagFile::Read(path, &read);
     if (read.IsEmpty()) {
-      ASSERT_EQ(file->Set(c.field, CString(c.value)), "");
+      ASSERT_EQ(file->Set(TagField::Comment, CString(c.value)), "");
     }
     EXPECT_FALSE(file->Save(&saved));
     EXPECT_NE((read.IsEmpty() ? saved : read).Find(c.reason), -1) << read << saved;
