@@ -898,6 +898,8 @@ std::vector<CRestoredFile> CFolderSession::CheckUndoSave(const JournalEntry& ent
 
 CUndoSaveReport CFolderSession::UndoSave(const JournalEntry& entry, const CWork& work) {
   CUndoSaveReport report;
+  // What a save cut short left beside its files goes first, as a load removes it.
+  CMyMP3Tags::RemoveOwnLeftovers(m_strFolder, true);
   int done = 0;
   const int total = static_cast<int>(entry.files.size());
   CMyMP3Tags tags;

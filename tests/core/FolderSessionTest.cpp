@@ -8,6 +8,8 @@
 #include <core/TagVersions.h>
 #include <tags/MyMP3Tags.h>
 
+#include "support/ChildWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -232,6 +234,9 @@ TEST_F(FolderSessionTest, ASaveWritesOnlyTheEditedRowsAndUndoOfTheSavePutsThemBa
     EXPECT_EQ(std::pair(file.nSize, file.nMtimeNs), Facts(file.strPath.Str())) << file.strPath.Str();
     EXPECT_EQ(file.nOldMtimeNs, loaded.at(file.strPath.Str())) << file.strPath.Str();
   }
+  // A save cut short meanwhile left a new file beside a.mp3: the undo clears it up, as a load does.
+  const test::CChildWriter crashed(Folder(), "a.mp3", false);
+  ASSERT_TRUE(fs::exists(crashed.path));
   const CUndoSaveReport undone = m_session.UndoSave(*entry, {});
   EXPECT_FALSE(undone.bRetry);
   ASSERT_EQ(undone.results.size(), 2u);
