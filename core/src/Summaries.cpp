@@ -84,17 +84,20 @@ CString ListedText(const std::vector<CString>& lines) {
 
 CUndoSummary UndoSummaryOf(const CUndoSaveReport& undone, std::size_t total) {
   CUndoSummary report;
-  std::size_t restored = 0;
+  std::size_t restored = 0, already = 0;
   report.bRetry = undone.bRetry;
   for (const CRestoredFile& result : undone.results) {
     const bool back = result.eResult != CRestoredFile::Result::LeftAlone;
     restored += back;
+    already += result.eResult == CRestoredFile::Result::AlreadyRestored;
     if (!result.strReason.IsEmpty())
       (back ? report.notes : report.leftAlone).push_back(result.strPath + ": " + result.strReason + ".");
   }
   report.strSummary = restored == total ? CString("Last save undone: ")
                                         : CString::Formatted("Last save undone in part: %zu of ", restored);
   report.strSummary += FilesText(total) + " restored";
+  // Files a save cut short never came to, or an undo cut short put back already.
+  if (already > 0) report.strSummary += CString::Formatted(" (%zu of them held their old tags already)", already);
   if (undone.results.size() < total)
     report.strSummary += "; stopped before " + FilesText(total - undone.results.size());
   else if (restored < total)

@@ -5,6 +5,7 @@
 
 #include <core/Fields.h>
 #include <core/RowCommands.h>
+#include <core/Summaries.h>
 #include <core/TagVersions.h>
 #include <tags/MyMP3Tags.h>
 
@@ -243,6 +244,11 @@ TEST_F(FolderSessionTest, ASaveWritesOnlyTheEditedRowsAndUndoOfTheSavePutsThemBa
   for (const CRestoredFile& file : undone.results) EXPECT_EQ(file.eResult, CRestoredFile::Result::Restored);
   EXPECT_EQ(Disk(), before);
   EXPECT_FALSE(m_session.HasSaveToUndo());
+  EXPECT_EQ(UndoSummaryOf(undone, 2).strSummary, "Last save undone: 2 files restored");
+  // Undone once more, as after an undo cut short: the files are found as they were, and said to be.
+  const CUndoSaveReport again = m_session.UndoSave(*entry, {});
+  EXPECT_EQ(UndoSummaryOf(again, 2).strSummary, "Last save undone: 2 files restored (2 of them held their old tags already)");
+  EXPECT_EQ(Disk(), before);
 }
 
 // A save stopped halfway (by the user, or by a journal that cannot take the
