@@ -157,8 +157,8 @@ std::vector<CRestoredFile> CSaveRestorer::Run(const JournalEntry& entry, const s
       continue;
     }
     const std::vector<unsigned char> record(file.record.begin(), file.record.end());
-    // A save that only renamed the file left its tag as it was.
-    switch (record.empty() ? CRestoreResult::AlreadyRestored : m_tags.RestoreSave(path, record)) {
+    // A save that only renamed the file left its tag as it was: its name going back restores it.
+    switch (record.empty() ? CRestoreResult::Restored : m_tags.RestoreSave(path, record)) {
       case CRestoreResult::Failed: result.bRetry = true; [[fallthrough]];
       case CRestoreResult::Refused: result.strReason = m_tags.GetLastWriteError(); continue;
       case CRestoreResult::AlreadyRestored: result.eResult = CRestoredFile::Result::AlreadyRestored; break;
