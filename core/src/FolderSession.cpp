@@ -634,10 +634,13 @@ std::vector<CSaveFailure> CFolderSession::CheckSave(const std::vector<RowId>& id
       std::vector<CEditedFile> edited;
       if (std::optional<CSaveFailure> failure = TakeEdited(plan[first + i], edits[i], quiet, edited))
         failures.push_back(*failure);
-      else if (!edited.empty() && ::access(plan[first + i].strPath, W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+      else if (const CPlannedSave& save = plan[first + i]; !edited.empty() && ::access(save.strPath, W_OK) != 0) {
         // The writer's own refusal, known without writing.
-        failures.push_back({plan[first + i].id, ShownName(FileKeyOf(plan[first + i].id), plan[first + i].strPath),
-                            errno == EROFS ? "The disk is read-only." : "The file is read-only."});
+        const int code = errno;
+        if (code == EACCES || code == EPERM || code == EROFS)
+          failures.push_back({save.id, ShownName(FileKeyOf(save.id), save.strPath),
+                              code == EROFS ? "The disk is read-only." : "The file is read-only."});
+      }
     }
     first += edits.size();
   }
