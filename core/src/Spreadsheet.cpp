@@ -339,7 +339,10 @@ std::string SheetText(CFolderSession& session, const std::vector<RowId>& ids, co
         text += (k ? ", " : "") + JsonString(header[k].Str()) + ": " + JsonString(cells[k].Str());
       text += "}";
     } else {
-      for (std::size_t k = 0; k < cells.size(); ++k) text += (k ? "\t" : "") + TabCell(cells[k]);
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (k) text += '\t';  // appended: GCC 12 at -O3 takes "\t" + std::string for an overlapping copy
+        text += TabCell(cells[k]);
+      }
       text += '\n';
     }
     first = false;
