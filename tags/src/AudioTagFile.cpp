@@ -858,7 +858,8 @@ void CAudioTagFile::Impl::KeepIlstOrder(const unsigned char* old, std::size_t ol
   for (const CIlstItem& item : before) {
     const std::string key = keyOf(item);
     if (find(before, key) != 1) return;  // a key twice: TagLib's layout stays
-    const bool isEdited = std::find(edited.begin(), edited.end(), key) != edited.end();
+    // A genre by number goes when the genre is set: \251gen takes its place.
+    const bool isEdited = std::find(edited.begin(), edited.end(), key == "gnre" ? MakeMp4Key("\xA9gen") : key) != edited.end();
     const auto it = std::find_if(after.begin(), after.end(), [&](const CIlstItem& i) { return keyOf(i) == key; });
     if (it == after.end()) {
       if (!isEdited) return;  // an item TagLib dropped: the check after says so

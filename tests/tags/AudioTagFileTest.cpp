@@ -335,6 +335,7 @@ TEST(AudioTagFileMp4, KeepsAGenreStoredByNumberUntilTheGenreIsSet) {
     const std::string now = test::ReadFile(path);
     EXPECT_EQ(now.find(gnre) != std::string::npos, save.numbered) << save.value;
     EXPECT_EQ(now.find("\xA9gen") == std::string::npos, save.numbered) << save.value;
+    EXPECT_LT(now.find("\xA9" "ART"), now.find("trkn")) << save.value << ": the items keep their order";
     TagLib::MP4::File theirs(path.Str().c_str());
     ASSERT_TRUE(theirs.isValid());
     EXPECT_EQ(theirs.tag()->genre().to8Bit(true), save.genre);
